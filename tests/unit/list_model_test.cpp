@@ -199,5 +199,19 @@ TEST(NormaliseListEntry, FollowsItsStepsInOrder) {
     EXPECT_EQ(NormaliseListEntry(text_case, text), normalised) << text;
 }
 
+// The site that "Allow this site" of the history's entry menu puts on the domain list.
+TEST(HostOfAddress, IsTheHostAloneAndNoneForAnAddressWithoutOne) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"http://ads.example.net/offer?to=http://example.org/", "ads.example.net"},
+      {"HTTPS://User:Secret@WWW.Example.COM:8080", "WWW.Example.COM"},
+      {"ftp://files.example.org\\pub", "files.example.org"},
+      {"about:blank", std::nullopt},
+      {"file:///C:/popup.html", std::nullopt},
+      {"javascript:window.open('http://ads.example.net/')", std::nullopt},
+      {"http://ads example.net/", std::nullopt},
+      {"http://[::1]:80/x", "[::1]"}};
+  for (const auto& [address, host] : cases) EXPECT_EQ(HostOfAddress(address), host) << address;
+}
+
 }  // namespace
 }  // namespace pelkrin
